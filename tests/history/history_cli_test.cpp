@@ -101,6 +101,46 @@ private slots:
         QVERIFY(!nowhere.err.isEmpty());
     }
 
+    // Every command that takes a server refuses a password in its connection
+    // string before it does anything; service names and passfile= go on to
+    // the connection (which finds no server here).
+    void aPasswordInAConnectionStringIsRefusedByEveryCommand() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        const QString csv = dir.filePath(QStringLiteral("orders.csv"));
+        writeFile(csv, "name,zip\n");
+        const auto commands = [&](const QString& conninfo) {
+            return std::vector<QStringList>{
+                {QStringLiteral("server"), QStringLiteral("init"), conninfo},
+                {QStringLiteral("history"), QStringLiteral("list"), QStringLiteral("--server"), conninfo},
+                {QStringLiteral("history"), QStringLiteral("push"), QStringLiteral("--server"), conninfo},
+                {QStringLiteral("batch"), QStringLiteral("print"), csv, QStringLiteral("--pdf"), pdf,
+                 QStringLiteral("--server"), conninfo},
+            };
+        };
+        const QByteArray message = QStringLiteral("パスワードは接続文字列に書かず、~/.pgpass に書いて下さい").toUtf8();
+        const QString nowhere = QStringLiteral("host=") + dir.filePath(QStringLiteral("none"));
+        for (const QString& conninfo : {nowhere + QStringLiteral(" password=secret"),
+                                        nowhere + QStringLiteral(" PASSWORD = 'se cret'"),
+                                        QStringLiteral("postgresql://station:secret@db.invalid/shop"),
+                                        QStringLiteral("postgres://db.invalid/shop?password=secret")}) {
+            for (const QStringList& args : commands(conninfo)) {
+                const CliRun r = runCli(args, {});
+                QVERIFY2(r.exitCode == 2 && r.err.contains(message),
+                         qPrintable(args.join(u' ') + u'\n' + QString::fromUtf8(r.err)));
+                QVERIFY(!QFile::exists(pdf));
+            }
+        }
+        const QString passfile = dir.filePath(QStringLiteral("pgpass"));
+        for (const QString& conninfo : {QStringLiteral("no_such_service"), nowhere + QStringLiteral(" passfile=") + passfile}) {
+            for (const QStringList& args : commands(conninfo)) {
+                const CliRun r = runCli(args, {});
+                QVERIFY2(r.exitCode != 0 && !r.err.contains(message),
+                         qPrintable(args.join(u' ') + u'\n' + QString::fromUtf8(r.err)));
+            }
+        }
+    }
+
     // Files the commands may only read stay as they were: another program's
     // SQLite database given as the history, and the history database (or
     // any file that is not text) given as the CSV to write.
